@@ -1,6 +1,7 @@
 #pragma once
 // The database file: what kind of file sits under the name, and one open
 // connection to it. Every window or engine that reads the file has its own.
+#include "store/sqldialect.h"
 #include "store/storeerror.h"
 
 #include <QSqlDatabase>
@@ -21,25 +22,51 @@ enum class FileKind {
 // Looks at the file's header only; never changes the file.
 FileKind detectFileKind(const QString &path);
 
+// A shop's server: postgresql://user:password@host:5432/dbname.
+bool isServerAddress(const QString &location);
+// The server address as it may be shown: without the password.
+QString displayedAddress(const QString &location);
+
+// Where the program finds the jobs when it works in folder: the address
+// CORVALE_DATABASE names, else the server line of the folder's corvale.ini
+// ([database] server), else the file 新客户信息.mdb in the folder.
+QString jobTableLocation(const QString &folder);
+
 class Database {
 public:
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing SQLite file that holds 客户信息. Never creates,
-    // truncates or alters the file; on failure err carries the engine's text.
-    static std::unique_ptr<Database> open(const QString &path, StoreError *err);
+    // Opens the jobs at location, a file or a server address. A file must
+    // be an SQLite file that holds 客户信息, and is never created, truncated
+    // or altered. On a server whose database has no 客户信息 yet, the table
+    // is made. On failure err carries a Chinese text and the engine's own.
+    static std::unique_ptr<Database> open(const QString &location, StoreError *err);
     // Creates a new file with the schema; fails if anything exists at path.
-    static std::unique_ptr<Database> create(const QString &path, StoreError *err);
+    // For a server address the same as open.
+    static std::unique_ptr<Database> create(const QString &location, StoreError *err);
 
+    Engine engine() const { return m_engine; }
     QSqlDatabase sql() const;
+    // The file path or the server address.
     QString path() const { return m_path; }
 
+    // A failure from the engine, as the windows are told of it. One that
+    // lost the server is remembered, so the next use connects again.
+    StoreError failure(const class QSqlError &error) const;
+    // Connects again when the server was lost; the statements prepared on
+    // the old connection are gone with it, which generation() tells.
+    StoreError reconnectIfLost() const;
+    int generation() const { return m_generation; }
+
 private:
-    Database(QString path, QString connection);
+    Database(QString path, QString connection, Engine engine);
     QString m_path;
     QString m_connection;
+    Engine m_engine;
+    mutable bool m_lost = false;
+    mutable int m_generation = 0;
 };
 
 // Brings a file written by an earlier version up to what this one expects,
@@ -51,8 +78,10 @@ StoreError bringUpToDate(Database &db);
 // damaged or full file) to the codes the windows test, with a Chinese text
 // saying what happened and what to do; the engine's own words follow in
 // parentheses.
-StoreError errorFromSql(const class QSqlError &error);
+StoreError errorFromSql(const class QSqlError &error, Engine engine = Engine::SQLite);
 StoreError errorFromEngine(int sqliteCode, const QString &engineText);
+// The same for the server, by its SQLSTATE; server names where it was lost.
+StoreError errorFromServer(const QString &sqlState, const QString &engineText, const QString &server);
 
 // How long a statement waits for another program to let go of the file
 // before it gives up and says so.
