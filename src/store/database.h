@@ -2,6 +2,7 @@
 // The database file: what kind of file sits under the name, and one open
 // connection to it. Every window or engine that reads the file has its own.
 #include "store/sqldialect.h"
+#include "common/sitesettings.h"
 #include "store/storeerror.h"
 
 #include <QSqlDatabase>
@@ -22,15 +23,17 @@ enum class FileKind {
 // Looks at the file's header only; never changes the file.
 FileKind detectFileKind(const QString &path);
 
-// A shop's server: postgresql://user:password@host:5432/dbname.
+// A shop's server: postgresql://user:password@host:5432/dbname, the scheme
+// in any case (store/serveraddress.h); anything else is a file.
 bool isServerAddress(const QString &location);
-// The server address as it may be shown: without the password.
+// The location as it may be shown: a server without its password.
 QString displayedAddress(const QString &location);
 
-// Where the program finds the jobs when it works in folder: the address
-// CORVALE_DATABASE names, else the server line of the folder's corvale.ini
-// ([database] server), else the file 新客户信息.mdb in the folder.
-QString jobTableLocation(const QString &folder);
+// Where the shop in folder keeps its jobs: the server CORVALE_DATABASE names
+// (corvale --database sets it), else the settings' server line, else the
+// file 新客户信息.mdb in folder. A server named there that is not a
+// well-formed address is refused, never taken for a file name.
+common::Result<QString> jobTableLocation(const QString &folder, const common::SiteSettings &settings);
 
 class Database {
 public:
