@@ -51,6 +51,7 @@ private slots:
     void failedSaveKeepsTheDialogOpen();
     void stationeryOffsetsPerReport();
     void linesBecomeItems();
+    void serverPasswordIsNotShown();
 };
 
 void TestSettingsDialog::editedStaffListIsSavedAndReturned()
@@ -181,6 +182,33 @@ void TestSettingsDialog::linesBecomeItems()
 {
     QCOMPARE(workspace::itemsFromLines(QStringLiteral(" 甲 \r\n\n乙\n   \n丙")), QStringList({"甲", "乙", "丙"}));
     QCOMPARE(workspace::itemsFromLines(QString()), QStringList());
+}
+
+// The server line's password shows as dots until 显示; what is saved is the
+// line as typed, password included.
+void TestSettingsDialog::serverPasswordIsNotShown()
+{
+    DataFolder folder;
+    const QString ini = folder.file(common::settingsFileName());
+    SiteSettings settings = SiteSettings::defaults();
+    settings.databaseServer = QStringLiteral("postgresql://clerk:s3cret@10.0.0.5:5432/corvale");
+    QLineEdit::EchoMode closed = QLineEdit::Normal, revealed = QLineEdit::Password;
+    QString shown;
+    whenOpen([&](QWidget *dialog) {
+        auto *server = child<QLineEdit>(dialog, "txtServer");
+        closed = server->echoMode();
+        shown = server->displayText();
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdShowServer"), Qt::LeftButton);
+        revealed = server->echoMode();
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
+    });
+    QVERIFY(SettingsDialog::edit(nullptr, SettingsDialog::DatabasePage, settings, ini));
+    QCOMPARE(closed, QLineEdit::PasswordEchoOnEdit);
+    QVERIFY2(!shown.contains(QStringLiteral("s3cret")), qPrintable(shown));
+    QCOMPARE(revealed, QLineEdit::Normal);
+    const auto loaded = SiteSettings::load(ini);
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded->settings.databaseServer, settings.databaseServer);
 }
 
 CORVALE_TEST_MAIN(TestSettingsDialog)
