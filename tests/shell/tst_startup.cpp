@@ -355,7 +355,10 @@ private slots:
         const quint16 port = nobody.serverPort();
         nobody.close();
         const QString ini = folder.file(common::settingsFileName());
-        writeFile(ini, QStringLiteral("[database]\nserver = postgresql://clerk:s3cret@127.0.0.1:%1/corvale\n")
+        // The line without "=" is said as not read, its password masked too.
+        writeFile(ini, QStringLiteral("[database]\nserver = postgresql://clerk:s3cret@127.0.0.1:%1/corvale\n"
+                                      "old server postgresql://clerk:s3cret@10.0.0.9/corvale\n"
+                                      "older server postgresql://clerk:s3cret9876543210@10.0.0.8/corvale\n")
                            .arg(port)
                            .toUtf8());
         const auto start = [&folder] {
@@ -366,15 +369,17 @@ private slots:
         };
         QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QStringList said = start();
-        QCOMPARE(said.size(), 2);
-        QVERIFY2(said.first().contains(ini) && said.first().contains(QStringLiteral("chmod 600")), qPrintable(said.first()));
+        QCOMPARE(said.size(), 3);
+        QVERIFY2(said.first().contains(QStringLiteral("无法识别")) && said.first().contains(QStringLiteral("postgresql://clerk:***")),
+                 qPrintable(said.first()));
+        QVERIFY2(said.at(1).contains(ini) && said.at(1).contains(QStringLiteral("chmod 600")), qPrintable(said.at(1)));
         QVERIFY2(said.last().contains(QStringLiteral("无法使用数据库服务器")), qPrintable(said.last()));
         for (const QString &text : std::as_const(said))
             QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
         QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
         said = start();
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().contains(QStringLiteral("无法使用数据库服务器")), qPrintable(said.first()));
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.last().contains(QStringLiteral("无法使用数据库服务器")), qPrintable(said.last()));
     }
 
     void firstCopyOpensTheWorkspaceAndEndsWithIt()
