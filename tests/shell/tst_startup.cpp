@@ -9,14 +9,18 @@
 #include "shell/legacystartup.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "store/backup.h"
 #include "store/fields.h"
 #include "workspace/frmcorvale.h"
+#include "workspace/settingsdialog.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTimer>
 
 using shell::DatabaseAction;
@@ -83,10 +87,33 @@ private slots:
         QCOMPARE(prompt.messages.size(), 1);
         QVERIFY(prompt.messages.first().text.contains(path));
         QCOMPARE(store::detectFileKind(path), store::FileKind::SQLite);
+        QVERIFY(prompt.texts().first().contains(QStringLiteral("其他电脑看不到")));
         // The next start opens it without a word.
         prompt.clear();
         QVERIFY(shell::openWorkingDatabase(path));
         QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // A desk whose folder holds snapshots of earlier jobs (taken from a
+    // server it no longer uses, or of a file since lost) and starts on a
+    // new empty file is told where the jobs went and how to get them back.
+    void newFileBesideEarlierBackupsSaysWhereTheJobsWent()
+    {
+        DataFolder folder;
+        ScriptedPrompt prompt;
+        const QString path = folder.file(store::databaseFileName());
+        QVERIFY(shell::openWorkingDatabase(path));
+        QVERIFY(store::backupOnStart(path, 30).ok());
+        QCOMPARE(store::snapshots(path).size(), 1);
+        QVERIFY(QFile::remove(path));
+        prompt.clear();
+        QVERIFY(shell::openWorkingDatabase(path));
+        QCOMPARE(prompt.messages.size(), 1);
+        QCOMPARE(prompt.messages.first().icon, common::Icon::Warning);
+        const QString said = prompt.texts().first();
+        QVERIFY2(said.contains(QStringLiteral("以前的记录不在这个新文件中"))
+                     && said.contains(QStringLiteral("基础资料设置 → 数据库服务器")),
+                 qPrintable(said));
     }
 
     void filesThatCannotBeOpenedAreLeftAlone_data()
@@ -317,6 +344,51 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QVERIFY(!shell.workspace());
         QCOMPARE(fileHash(path), before);
+    }
+
+    // A hand-written corvale.ini whose server line holds a password that
+    // other accounts can read is said at start, without the password;
+    // one readable by its owner only is not.
+    void readablePasswordIsSaidAtStart()
+    {
+        DataFolder folder;
+        QTcpServer nobody; // a port just let go: the server is refused at once
+        QVERIFY(nobody.listen(QHostAddress::LocalHost));
+        const quint16 port = nobody.serverPort();
+        nobody.close();
+        const QString ini = folder.file(common::settingsFileName());
+        // The line without "=" is said as not read, its password masked too.
+        writeFile(ini, QStringLiteral("[database]\nserver = postgresql://clerk:s3cret@127.0.0.1:%1/corvale\n"
+                                      "old server postgresql://clerk:s3cret@10.0.0.9/corvale\n"
+                                      "older server postgresql://clerk:s3cret9876543210@10.0.0.8/corvale\n")
+                           .arg(port)
+                           .toUtf8());
+        const auto start = [&folder] {
+            ScriptedPrompt prompt;
+            shell::Shell shell(folder.path());
+            shell.onSplashTimer();
+            return prompt.texts();
+        };
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QStringList said = start();
+        QCOMPARE(said.size(), 3);
+        QVERIFY2(said.first().contains(QStringLiteral("无法识别")) && said.first().contains(QStringLiteral("postgresql://clerk:***")),
+                 qPrintable(said.first()));
+        QVERIFY2(said.at(1).contains(ini) && said.at(1).contains(QStringLiteral("chmod 600")), qPrintable(said.at(1)));
+        QVERIFY2(said.last().contains(QStringLiteral("无法使用数据库服务器")), qPrintable(said.last()));
+        for (const QString &text : std::as_const(said))
+            QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
+        // As the message says: one 保存 in 基础资料设置 makes it the owner's only.
+        {
+            workspace::SettingsDialog settings(common::SiteSettings::load(ini)->settings, ini);
+            settings.show();
+            QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+            QCOMPARE(settings.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(!(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther)));
+        said = start();
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.last().contains(QStringLiteral("无法使用数据库服务器")), qPrintable(said.last()));
     }
 
     void firstCopyOpensTheWorkspaceAndEndsWithIt()

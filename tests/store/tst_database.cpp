@@ -5,6 +5,7 @@
 #include "common/sitesettings.h"
 #include "store/database.h"
 #include "store/fields.h"
+#include "store/serveraddress.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -42,6 +43,8 @@ private slots:
     void connectionsAreIndependent();
     void mapsEngineFailuresToCodes();
     void findsTheJobsByEnvironmentSettingsOrFolder();
+    void serverLinesOfAnyShapeAreSaidWithoutThePassword_data();
+    void serverLinesOfAnyShapeAreSaidWithoutThePassword();
 };
 
 void TestDatabase::detectsKindsByHeader()
@@ -239,6 +242,63 @@ void TestDatabase::findsTheJobsByEnvironmentSettingsOrFolder()
         QVERIFY(Database::open(line).failed());
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A hand-written server line of any shape is said with its password
+// masked, and its fault is named as it is, never blamed on the port.
+void TestDatabase::serverLinesOfAnyShapeAreSaidWithoutThePassword_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<QString>("fault"); // empty: the line is an address
+
+    QTest::newRow("no scheme") << "店员:Mi9ma@10.0.0.2/shop" << "店员:***@10.0.0.2/shop" << "开头缺少 postgresql://";
+    QTest::newRow("one slash") << "postgresql:/店员:Mi9ma@10.0.0.2/shop" << "postgresql:/店员:***@10.0.0.2/shop"
+                               << "两个斜杠";
+    QTest::newRow("no slash") << "postgresql:店员:Mi9ma@10.0.0.2/shop" << "postgresql:店员:***@10.0.0.2/shop"
+                              << "两个斜杠";
+    QTest::newRow("no colon") << "postgresql//店员:Mi9ma@10.0.0.2/shop" << "postgresql//店员:***@10.0.0.2/shop"
+                              << "少了冒号";
+    QTest::newRow("another kind of server") << "mysql://店员:Mi9ma@10.0.0.2/shop" << "mysql://店员:***@10.0.0.2/shop"
+                                            << "只连接 PostgreSQL";
+    QTest::newRow("raw ? in the password") << "postgresql://店员:Mi?9ma@10.0.0.2/shop"
+                                           << "postgresql://店员:***@10.0.0.2/shop" << "“?”，要写成 %3F";
+    QTest::newRow("raw / in the password") << "postgresql://店员:Mi/9ma@10.0.0.2:5432/shop"
+                                           << "postgresql://店员:***@10.0.0.2:5432/shop" << "“/”，要写成 %2F";
+    QTest::newRow("raw # in the password") << "postgresql://店员:Mi#9ma@10.0.0.2/shop"
+                                           << "postgresql://店员:***@10.0.0.2/shop" << "“#”，要写成 %23";
+    QTest::newRow("raw @ in the password") << "postgresql://店员:Mi@9ma@10.0.0.2/shop"
+                                           << "postgresql://店员:***@10.0.0.2/shop" << "不止一个 @";
+    QTest::newRow("server left out") << "postgresql://店员:Mi9ma/shop" << "postgresql://店员:***/shop" << "缺少“@服务器”";
+    QTest::newRow("password as an option") << "postgresql://店员@10.0.0.2/shop?password=Mi9ma"
+                                           << "postgresql://店员@10.0.0.2/shop?password=***" << "~/.pgpass";
+    QTest::newRow("libpq's own words") << "host=10.0.0.2 password='Mi 9ma' dbname=shop"
+                                       << "host=10.0.0.2 password=*** dbname=shop" << "开头缺少 postgresql://";
+    QTest::newRow("a wrong port") << " postgresql://店员:Mi9ma@10.0.0.2:54x/shop "
+                                  << "postgresql://店员:***@10.0.0.2:54x/shop" << "端口“54x”";
+    QTest::newRow("no user name") << "postgresql://:Mi9ma@10.0.0.2/shop" << "postgresql://:***@10.0.0.2/shop" << "";
+    QTest::newRow("no password") << "postgresql://店员@[::1]:5432/shop" << "postgresql://店员@[::1]:5432/shop" << "";
+    QTest::newRow("no user") << "postgresql://10.0.0.2:5432/shop" << "postgresql://10.0.0.2:5432/shop" << "";
+}
+
+void TestDatabase::serverLinesOfAnyShapeAreSaidWithoutThePassword()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, masked);
+    QFETCH(QString, fault);
+    QCOMPARE(maskedAddress(line), masked);
+    const common::Result<ServerAddress> address = parseServerAddress(line);
+    if (fault.isEmpty()) {
+        QVERIFY2(address.ok(), qPrintable(address.error().text));
+        QVERIFY(!address->shown().contains(QStringLiteral("9ma")));
+        return;
+    }
+    QVERIFY(address.failed());
+    const QString said = address.error().wholeText();
+    QVERIFY2(said.contains(masked) && said.contains(fault), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("9ma")), qPrintable(said));
+    if (!fault.contains(QStringLiteral("端口“")))
+        QVERIFY2(!said.contains(QStringLiteral("端口“")), qPrintable(said));
 }
 
 CORVALE_CORE_TEST_MAIN(TestDatabase)

@@ -3,6 +3,7 @@
 #include "workspace/settingsdialog.h"
 #include "store/serveraddress.h"
 #include "support/datafolder.h"
+#include "support/jobtable.h"
 #include "support/scriptedprompt.h"
 #include "support/testapp.h"
 
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -53,8 +55,10 @@ private slots:
     void failedSaveKeepsTheDialogOpen();
     void stationeryOffsetsPerReport();
     void linesBecomeItems();
-    void serverPasswordIsNotShown();
     void keyboardFromTheFirstField();
+    void serverAddressIsEditedWithoutItsPassword();
+    void leavingTheServerIsAskedAndPastedLinesAreKept();
+    void aServerThatAnswersIsSavedAfterOneQuestion();
 };
 
 void TestSettingsDialog::editedStaffListIsSavedAndReturned()
@@ -213,57 +217,185 @@ void TestSettingsDialog::linesBecomeItems()
     QCOMPARE(workspace::itemsFromLines(QString()), QStringList());
 }
 
-// The server line's password shows as dots until 显示; what is saved is the
-// line as typed, password included, its special characters written %XX so
-// that it reads back as typed. A line the next start would refuse is said
-// at once and not saved.
-void TestSettingsDialog::serverPasswordIsNotShown()
+namespace {
+
+// A server address on a port just let go: its connection is refused at once.
+QString refusingServer(const QString &userInfo, const QString &database)
+{
+    QTcpServer nobody;
+    if (!nobody.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = nobody.serverPort();
+    nobody.close();
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(userInfo).arg(port).arg(database);
+}
+
+// Clicks into the line (no select-all, as a tab would) and puts the cursor
+// at its end, once its window has the focus back from any message box.
+void clickToTheEnd(QLineEdit *line)
+{
+    QVERIFY(QTest::qWaitForWindowActive(line->window()));
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    QVERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_End);
+}
+
+QString savedServer(const QString &ini)
+{
+    const auto loaded = SiteSettings::load(ini);
+    return loaded.ok() ? loaded->settings.databaseServer : QStringLiteral("<unreadable>");
+}
+
+} // namespace
+
+// The address is edited in the open with the password in a field of its
+// own, dots until 显示: editing the address keeps the password. A change of
+// server that does not connect is asked about once, saying why and what
+// will happen; No keeps the file as it was.
+void TestSettingsDialog::serverAddressIsEditedWithoutItsPassword()
 {
     DataFolder folder;
+    ScriptedPrompt prompt;
     const QString ini = folder.file(common::settingsFileName());
     SiteSettings settings = SiteSettings::defaults();
-    settings.databaseServer = QStringLiteral("postgresql://clerk:s3cret@10.0.0.5:5432/corvale");
-    QLineEdit::EchoMode closed = QLineEdit::Normal, revealed = QLineEdit::Password;
-    QString shown;
-    whenOpen([&](QWidget *dialog) {
-        auto *server = child<QLineEdit>(dialog, "txtServer");
-        closed = server->echoMode();
-        shown = server->displayText();
-        QTest::mouseClick(child<QPushButton>(dialog, "cmdShowServer"), Qt::LeftButton);
-        revealed = server->echoMode();
-        QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
-    });
-    QVERIFY(SettingsDialog::edit(nullptr, SettingsDialog::DatabasePage, settings, ini));
-    QCOMPARE(closed, QLineEdit::PasswordEchoOnEdit);
-    QVERIFY2(!shown.contains(QStringLiteral("s3cret")), qPrintable(shown));
-    QCOMPARE(revealed, QLineEdit::Normal);
-    const auto loaded = SiteSettings::load(ini);
-    QVERIFY(loaded.ok());
-    QCOMPARE(loaded->settings.databaseServer, settings.databaseServer);
+    settings.databaseServer = refusingServer(QStringLiteral("clerk:s3cret"), QStringLiteral("corvale"));
+    QVERIFY(settings.save(ini).ok());
+    SettingsDialog dialog(settings, ini);
+    dialog.showPage(SettingsDialog::DatabasePage);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *server = child<QLineEdit>(&dialog, "txtServer");
+    auto *password = child<QLineEdit>(&dialog, "txtServerPassword");
+    QCOMPARE(server->displayText(), QString(settings.databaseServer).remove(QStringLiteral(":s3cret")));
+    QVERIFY2(!password->displayText().contains(QStringLiteral("s3cret")), qPrintable(password->displayText()));
 
-    ScriptedPrompt prompt;
-    SettingsDialog typed(settings, ini);
-    typed.showPage(SettingsDialog::DatabasePage);
-    typed.show();
-    auto *server = child<QLineEdit>(&typed, "txtServer");
-    server->setText(QStringLiteral("127.0.0.1:5432"));
-    typed.accept();
-    QVERIFY(typed.isVisible());
+    clickToTheEnd(server);
+    for (int i = 0; i < int(qstrlen("corvale")); ++i)
+        QTest::keyClick(server, Qt::Key_Backspace);
+    QTest::keyClicks(server, QStringLiteral("shop2"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdShowServer"), Qt::LeftButton);
+    QCOMPARE(password->displayText(), QStringLiteral("s3cret"));
+
+    prompt.answers = {common::Answer::No};
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
     QCOMPARE(prompt.messages.size(), 1);
-    QVERIFY2(prompt.messages.first().text.contains(QStringLiteral("不是数据库服务器地址")),
-             qPrintable(prompt.messages.first().text));
-    QCOMPARE(SiteSettings::load(ini)->settings.databaseServer, settings.databaseServer);
+    const QString asked = prompt.messages.first().text;
+    QCOMPARE(prompt.messages.first().buttons, common::Buttons::YesNo);
+    QVERIFY2(asked.contains(QStringLiteral("连接不上")) && asked.contains(QStringLiteral("没有接受连接"))
+                 && asked.contains(QStringLiteral("另一个数据库服务器")) && asked.contains(QStringLiteral("/shop2")),
+             qPrintable(asked));
+    QVERIFY2(!asked.contains(QStringLiteral("s3cret")), qPrintable(asked));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(savedServer(ini), settings.databaseServer);
 
-    server->setText(QStringLiteral("postgresql://店员:p@ss word/密#1%41@10.0.0.5/corvale"));
-    typed.accept();
-    QCOMPARE(typed.result(), int(QDialog::Accepted));
-    const QString saved = SiteSettings::load(ini)->settings.databaseServer;
-    const auto address = store::parseServerAddress(saved);
-    QVERIFY2(address.ok(), qPrintable(saved));
-    QCOMPARE(address->user, QStringLiteral("店员"));
-    QCOMPARE(address->password, QStringLiteral("p@ss word/密#1A"));
-    QCOMPARE(address->host, QStringLiteral("10.0.0.5"));
-    QCOMPARE(address->database, QStringLiteral("corvale"));
+    prompt.clear();
+    prompt.answers = {common::Answer::Yes};
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(prompt.messages.size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(savedServer(ini), QString(settings.databaseServer).replace(QStringLiteral("/corvale"), QStringLiteral("/shop2")));
+    QVERIFY(!(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther)));
+}
+
+// Emptying the line takes the desk off its server: asked once, saying that
+// jobs will then be kept on this computer only; the line goes only on Yes.
+// A whole line pasted with its password moves the password to its field
+// and is saved as typed; a line that is no address is refused by name.
+void TestSettingsDialog::leavingTheServerIsAskedAndPastedLinesAreKept()
+{
+    DataFolder folder;
+    ScriptedPrompt prompt;
+    const QString ini = folder.file(common::settingsFileName());
+    SiteSettings settings = SiteSettings::defaults();
+    settings.databaseServer = refusingServer(QStringLiteral("clerk:s3cret"), QStringLiteral("corvale"));
+    QVERIFY(settings.save(ini).ok());
+    SettingsDialog dialog(settings, ini);
+    dialog.showPage(SettingsDialog::DatabasePage);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *server = child<QLineEdit>(&dialog, "txtServer");
+    auto *password = child<QLineEdit>(&dialog, "txtServerPassword");
+    clickToTheEnd(server);
+    QTest::keyClick(server, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(server, Qt::Key_Delete);
+    prompt.answers = {common::Answer::No};
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(prompt.messages.size(), 1);
+    const QString asked = prompt.messages.first().text;
+    QVERIFY2(asked.contains(QStringLiteral("不再使用数据库服务器")) && asked.contains(QStringLiteral("其他电脑看不到")),
+             qPrintable(asked));
+    QVERIFY2(!asked.contains(QStringLiteral("s3cret")), qPrintable(asked));
+    QCOMPARE(savedServer(ini), settings.databaseServer);
+
+    clickToTheEnd(server);
+    QTest::keyClicks(server, QStringLiteral("127.0.0.1:5432"));
+    prompt.clear();
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(prompt.texts().size(), 1);
+    QVERIFY2(prompt.texts().first().contains(QStringLiteral("不是数据库服务器地址"))
+                 && prompt.texts().first().contains(QStringLiteral("开头缺少 postgresql://")),
+             qPrintable(prompt.texts().first()));
+    QCOMPARE(savedServer(ini), settings.databaseServer);
+
+    // Typed whole, special characters and all; Tab leaves the address.
+    const QString pasted = refusingServer(QStringLiteral("tech:p@ss word/x#1%41"), QStringLiteral("corvale"));
+    clickToTheEnd(server);
+    QTest::keyClick(server, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(server, pasted);
+    QTest::keyClick(server, Qt::Key_Tab);
+    QVERIFY2(!server->text().contains(QStringLiteral("word")), qPrintable(server->text()));
+    QCOMPARE(password->text(), QStringLiteral("p@ss word/x#1A"));
+    prompt.clear();
+    prompt.answers = {common::Answer::Yes};
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto address = store::parseServerAddress(savedServer(ini));
+    QVERIFY2(address.ok(), qPrintable(savedServer(ini)));
+    QCOMPARE(address->user, QStringLiteral("tech"));
+    QCOMPARE(address->password, QStringLiteral("p@ss word/x#1A"));
+    QCOMPARE(address->host, QStringLiteral("127.0.0.1"));
+
+    SettingsDialog leaving(SiteSettings::load(ini)->settings, ini);
+    leaving.showPage(SettingsDialog::DatabasePage);
+    leaving.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&leaving));
+    server = child<QLineEdit>(&leaving, "txtServer");
+    clickToTheEnd(server);
+    QTest::keyClick(server, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(server, Qt::Key_Backspace);
+    prompt.clear();
+    prompt.answers = {common::Answer::Yes};
+    QTest::mouseClick(child<QPushButton>(&leaving, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(prompt.messages.size(), 1);
+    QCOMPARE(leaving.result(), int(QDialog::Accepted));
+    QCOMPARE(savedServer(ini), QString());
+}
+
+// A desk put onto a server that answers: 保存 tries it and asks once,
+// saying what the server holds and what happens to this desk's own jobs.
+void TestSettingsDialog::aServerThatAnswersIsSavedAfterOneQuestion()
+{
+    if (!onServer())
+        QSKIP("needs the test's own server: the @postgresql run");
+    const QString address = qEnvironmentVariable("CORVALE_TEST_POSTGRES");
+    DataFolder folder;
+    ScriptedPrompt prompt;
+    const QString ini = folder.file(common::settingsFileName());
+    SettingsDialog dialog(SiteSettings::defaults(), ini);
+    dialog.showPage(SettingsDialog::DatabasePage);
+    dialog.show();
+    auto *server = child<QLineEdit>(&dialog, "txtServer");
+    clickToTheEnd(server);
+    QTest::keyClicks(server, address);
+    prompt.answers = {common::Answer::Yes};
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(prompt.messages.size(), 1);
+    const QString asked = prompt.messages.first().text;
+    QVERIFY2(!asked.contains(QStringLiteral("连接不上")) && asked.contains(QStringLiteral("改用数据库服务器"))
+                 && asked.contains(QStringLiteral("条维修记录")) && asked.contains(QStringLiteral("不会自动搬过去")),
+             qPrintable(asked));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(savedServer(ini), address);
 }
 
 CORVALE_TEST_MAIN(TestSettingsDialog)
