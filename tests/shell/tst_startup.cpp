@@ -1,5 +1,6 @@
 // Start-up: what happens to the database file found in the working folder,
 // the one-copy rule, the splash window and the hand-over to the workspace.
+#include "support/checked.h"
 #include "support/datafolder.h"
 #include "support/scriptedprompt.h"
 #include "support/testapp.h"
@@ -135,7 +136,7 @@ private slots:
         DataFolder folder;
         ScriptedPrompt prompt;
         const QString path = folder.file(store::databaseFileName());
-        writeFile(path, bytes);
+        CHECKED(writeFile(path, bytes));
         const QByteArray before = fileHash(path);
         QVERIFY(!shell::openWorkingDatabase(path));
         QCOMPARE(prompt.messages.size(), 1);
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(prompt.messages.isEmpty());
 
         const QByteArray ace = QByteArray("\0\x01\0\0Standard ACE DB\0", 20) + QByteArray(2000, '\0');
-        writeFile(path, ace);
+        CHECKED(writeFile(path, ace));
         QCOMPARE(offerLegacyImport(path), LegacyOutcome::Refused);
         QCOMPARE(prompt.messages.size(), 1);
         QCOMPARE(prompt.messages.first().text, legacyNewerFormatNotice(databaseFileName()));
@@ -190,7 +191,7 @@ private slots:
         // Jet header over garbage: damaged, not offered.
         prompt.clear();
         const QByteArray broken = QByteArray("\0\x01\0\0Standard Jet DB\0\0", 21) + QByteArray(300, '\x11');
-        writeFile(path, broken);
+        CHECKED(writeFile(path, broken));
         QCOMPARE(offerLegacyImport(path), LegacyOutcome::Refused);
         QCOMPARE(prompt.messages.size(), 1);
         QVERIFY2(prompt.messages.first().text.startsWith(QStringLiteral("无法读取“新客户信息.mdb”")), qPrintable(prompt.messages.first().text));
@@ -372,11 +373,11 @@ private slots:
         nobody.close();
         const QString ini = folder.file(common::settingsFileName());
         // The line without "=" is said as not read, its password masked too.
-        writeFile(ini, QStringLiteral("[database]\nserver = postgresql://clerk:s3cret@127.0.0.1:%1/corvale\n"
+        CHECKED(writeFile(ini, QStringLiteral("[database]\nserver = postgresql://clerk:s3cret@127.0.0.1:%1/corvale\n"
                                       "old server postgresql://clerk:s3cret@10.0.0.9/corvale\n"
                                       "older server postgresql://clerk:s3cret9876543210@10.0.0.8/corvale\n")
                            .arg(port)
-                           .toUtf8());
+                           .toUtf8()));
         const auto start = [&folder] {
             ScriptedPrompt prompt;
             shell::Shell shell(folder.path());
